@@ -1,0 +1,12 @@
+// presenze: the desktop program.
+
+#include <QApplication>
+#include <QLabel>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QLabel label("Presenze per Ditta / Agenzia");
+    label.show();
+    return app.exec();
+}
